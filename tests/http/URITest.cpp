@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "http/NetURI.h"
+
+using namespace wispel;
+
+namespace {
+
+struct URICase {
+    const char* uri;
+    const char* protocol;
+    const char* host;
+    const char* port;
+    const char* path;
+    const char* document;
+    const char* bookmark;
+};
+
+const URICase kCases[] = {
+    {"http://news.example/dir/feed.xml", "http", "news.example", "", "/dir/", "feed.xml", ""},
+    {"http://news.example", "http", "news.example", "", "/", "", ""},
+    {"http://news.example:8080/rss", "http", "news.example", "8080", "/", "rss", ""},
+    // user information is not recognised: the user name becomes the host
+    {"http://user:secret@news.example/a", "http", "user", "secret@news.example", "/", "a", ""},
+    {"http://h/x/doc.cgi?q=1/2&r#top", "http", "h", "", "/x/doc.cgi?q=1/", "2&r", "top"},
+    {"http://h/page.html?id=3#part", "http", "h", "", "/", "page.html?id=3", "part"},
+    {"feed.xml", "", "", "", "/", "feed.xml", ""},
+    {"dir/feed.xml", "", "", "", "/dir/", "feed.xml", ""},
+    {"http:\\\\h\\dir\\f.xml", "http", "h", "", "/dir/", "f.xml", ""},
+    {"http://h#x/f", "http", "h#x", "", "/", "f", ""},
+};
+
+}  // namespace
+
+TEST(NetURI, SplitsTextually) {
+    for (const auto& c : kCases) {
+        std::string protocol, host, path, document, port, bookmark;
+        TNetURI::ParseURI(c.uri, protocol, host, path, document, port, bookmark);
+        SCOPED_TRACE(c.uri);
+        EXPECT_EQ(protocol, c.protocol);
+        EXPECT_EQ(host, c.host);
+        EXPECT_EQ(port, c.port);
+        EXPECT_EQ(path, c.path);
+        EXPECT_EQ(document, c.document);
+        EXPECT_EQ(bookmark, c.bookmark);
+    }
+}
+
+TEST(NetURI, ObjectKeepsTheSlashedURIAndItsParts) {
+    TNetURI uri("http://h:81\\a\\b.xml#m");
+    EXPECT_EQ(uri.URI(), "http://h:81/a/b.xml#m");
+    EXPECT_EQ(uri.Host, "h");
+    EXPECT_EQ(uri.Port, "81");
+    EXPECT_EQ(uri.Path, "/a/");
+    EXPECT_EQ(uri.Document, "b.xml");
+    EXPECT_EQ(uri.Bookmark, "m");
+    TNetURI empty;
+    EXPECT_EQ(empty.Path, "");
+}
