@@ -22,8 +22,10 @@ const URICase kCases[] = {
     {"http://news.example/dir/feed.xml", "http", "news.example", "", "/dir/", "feed.xml", ""},
     {"http://news.example", "http", "news.example", "", "/", "", ""},
     {"http://news.example:8080/rss", "http", "news.example", "8080", "/", "rss", ""},
-    // user information is not recognised: the user name becomes the host
-    {"http://user:secret@news.example/a", "http", "user", "secret@news.example", "/", "a", ""},
+    // user information is dropped, never taken for the host or the port
+    {"http://user:secret@news.example/a", "http", "news.example", "", "/", "a", ""},
+    {"http://u@v:w@news.example:81/a", "http", "news.example", "81", "/", "a", ""},
+    {"http://user:pw@h", "http", "h", "", "/", "", ""},
     {"http://h/x/doc.cgi?q=1/2&r#top", "http", "h", "", "/x/doc.cgi?q=1/", "2&r", "top"},
     {"http://h/page.html?id=3#part", "http", "h", "", "/", "page.html?id=3", "part"},
     {"feed.xml", "", "", "", "/", "feed.xml", ""},
